@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cli/archive_commands.h"
 #include "cli/check_command.h"
 #include "cli/compare_commands.h"
 #include "cli/doctor_command.h"
@@ -127,6 +128,44 @@ const std::array kCommands{
             "example, after the records were safely downloaded:\n"
             "  vrncomm-cli get-records 100000 all.txt && vrncomm-cli --yes erase-records\n",
             runEraseRecords},
+    Command{"collect", "collect ARCHIVE [--station NAME] [--count N] [--utc-offset +HH:MM]",
+            "download records into a record archive (SQLite file or PostgreSQL), adding only new ones",
+            "Reads the record format, downloads the newest N records (1440 unless --count) and stores\n"
+            "them in ARCHIVE: a file path is a SQLite database, made on first use; a postgresql:// URL\n"
+            "(postgresql://USER:PASSWORD@HOST:PORT/DB, or postgresql:///DB?host=/run/postgresql for a\n"
+            "socket) a PostgreSQL database. Each record is keyed by the station and its time, from the\n"
+            "format's Date and Time fields (a format without both is refused before downloading); the\n"
+            "instrument's clock minus --utc-offset is UTC. The offset is remembered with the station and\n"
+            "used when --utc-offset is not given (+00:00 at first). Records the archive holds already\n"
+            "are left as they are, so collecting again adds only what is new. Missing readings are\n"
+            "stored as NULL; a record whose date or time is missing is kept with its collection and\n"
+            "counted. Each collection also stores the record format it was read with. Everything one\n"
+            "collection stores is one transaction: a failed download or an interrupted run leaves the\n"
+            "archive as it was. The station's name is remembered with the instrument's USB serial\n"
+            "number where it has one, so --station may be left out afterwards. Prints\n"
+            "\"RECORDS: n, NEW: n, WITHOUT DATE OR TIME: n\" and \"NEWEST: YYYY-MM-DD HH:MM:SS UTC\".\n"
+            "Exit 7 when the archive cannot be opened or written.\n"
+            "\n"
+            "example, station 12 logging every ten minutes on UTC+1, collected every hour by a timer:\n"
+            "  vrncomm-cli --quiet collect /var/lib/vrncomm/archive.db --station st12 --count 144 \\\n"
+            "      --utc-offset +01:00\n",
+            runCollect},
+    Command{"export",
+            "export ARCHIVE --station NAME [--from T] [--to T] [--delimiter space|comma|tab] OUT.txt",
+            "write a station's records from a record archive as a record text file",
+            "Writes the records of one station held in ARCHIVE (a SQLite file or a postgresql:// URL)\n"
+            "to a record text file, byte for byte as get-records and the window write it, so the chart\n"
+            "and every tool that reads those files read it. --from and --to (UTC, both included) are\n"
+            "YYYY-MM-DD, YYYY-MM-DD HH:MM or YYYY-MM-DD HH:MM:SS; a --to date alone takes in its whole\n"
+            "day. Records without a date or time are not exported. A range whose records were\n"
+            "collected with different record formats is refused, naming the time the format changed.\n"
+            "Prints \"RECORDS: n, FROM ... UTC TO ... UTC\". An unknown station or an empty range is\n"
+            "exit 2, an archive that cannot be read exit 7.\n"
+            "\n"
+            "example, station 12's March:\n"
+            "  vrncomm-cli export /var/lib/vrncomm/archive.db --station st12 --from 2026-03-01 \\\n"
+            "      --to 2026-03-31 st12-march.txt\n",
+            runExport},
     Command{"get-screens", "get-screens FILE.scr",
             "read the eight LCD screens from the instrument into a screen file",
             "Reads the instrument's eight user screens (1,920 bytes) into a screen file, the same file the\n"
@@ -302,17 +341,20 @@ const std::array kCommands{
             "example:\n"
             "  vrncomm-cli report station-12/st12.ssp st12-report.pdf\n",
             runReport},
-    Command{"plot", "plot FILE.txt OUT.png [--fields LABEL,...]",
-            "draw a record text file's Number fields as a chart (PNG), offline",
+    Command{"plot", "plot FILE.txt|ARCHIVE OUT.png [--station NAME [--from T] [--to T]] [--fields LABEL,...]",
+            "draw a record text file's (or an archived station's) Number fields as a chart (PNG), offline",
             "Draws the records of a record text file (as get-records or the window writes it) as the\n"
             "window's records chart: a line per Number field against the records' date and time (or\n"
             "their numbers when the file has no Date and Time fields), missing readings (-99999) as\n"
             "gaps, into a PNG picture of 960 x 560. --fields draws only the fields with these labels.\n"
             "A file that is not a record file, or a label no Number field has, is refused (exit 2).\n"
+            "With --station the records are a station's in a record archive (a SQLite file or a\n"
+            "postgresql:// URL, as collect fills it), from --from to --to (UTC, as export takes them).\n"
             "Needs no instrument and no display.\n"
             "\n"
             "example, the day's wind and temperature of a station:\n"
-            "  vrncomm-cli plot records-2026-07-01.txt day.png --fields \"WIND SPEED,AIR TEMP\"\n",
+            "  vrncomm-cli plot records-2026-07-01.txt day.png --fields \"WIND SPEED,AIR TEMP\"\n"
+            "  vrncomm-cli plot archive.db day.png --station st12 --from 2026-07-01 --to 2026-07-01\n",
             runPlot},
 };
 
