@@ -133,9 +133,10 @@ const std::array kCommands{
             "example, after the records were safely downloaded:\n"
             "  vrncomm-cli get-records 100000 all.txt && vrncomm-cli --yes erase-records\n",
             runEraseRecords},
-    Command{"collect", "collect ARCHIVE [--station NAME] [--count N] [--utc-offset +HH:MM]",
+    Command{"collect", "collect ARCHIVE [--station NAME] [--count N|all] [--utc-offset +HH:MM]",
             "download records into a record archive (SQLite file or PostgreSQL), adding only new ones",
-            "Reads the record format, downloads the newest N records (1440 unless --count) and stores\n"
+            "Reads the record format, downloads the newest N records (1440 unless --count; all, every\n"
+            "record the instrument holds, ended at its silence) and stores\n"
             "them in ARCHIVE: a file path is a SQLite database, made on first use; a postgresql:// URL\n"
             "(postgresql://USER:PASSWORD@HOST:PORT/DB, or postgresql:///DB?host=/run/postgresql for a\n"
             "socket) a PostgreSQL database. Each record is keyed by the station and its time, from the\n"
@@ -146,7 +147,8 @@ const std::array kCommands{
             "stored as NULL; a record whose date or time is missing is kept with its collection and\n"
             "counted. Each collection also stores the record format it was read with. Everything one\n"
             "collection stores is one transaction: a failed download or an interrupted run leaves the\n"
-            "archive as it was. The station's name is remembered with the instrument's USB serial\n"
+            "archive as it was (a download cut short stores nothing and exits 4). The station's name is "
+            "remembered with the instrument's USB serial\n"
             "number where it has one, so --station may be left out afterwards. Prints\n"
             "\"RECORDS: n, NEW: n, WITHOUT DATE OR TIME: n\" and \"NEWEST: YYYY-MM-DD HH:MM:SS UTC\".\n"
             "Exit 7 when the archive cannot be opened or written.\n"
