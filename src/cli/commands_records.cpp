@@ -41,20 +41,29 @@ constexpr CommandText kCollect{
     "Reads the record format, downloads the newest N records (1440 unless --count; all, every\n"
     "record the instrument holds, ended at its silence) and stores\n"
     "them in ARCHIVE: a file path is a SQLite database, made on first use; a postgresql:// URL\n"
-    "(postgresql://USER:PASSWORD@HOST:PORT/DB, or postgresql:///DB?host=/run/postgresql for a\n"
-    "socket) a PostgreSQL database. Each record is keyed by the station and its time, from the\n"
+    "(postgresql://USER@HOST:PORT/DB, the password in ~/.pgpass or PGPASSFILE, or\n"
+    "postgresql:///DB?host=/run/postgresql for a socket) a PostgreSQL database; a password\n"
+    "in the URL is shown as *** wherever the archive is named. Each record is keyed by the station and its "
+    "time, from the\n"
     "format's Date and Time fields (a format without both is refused before downloading); the\n"
     "instrument's clock minus --utc-offset is UTC. The offset is remembered with the station and\n"
-    "used when --utc-offset is not given (+00:00 at first). Records the archive holds already\n"
+    "used when --utc-offset is not given (+00:00 at first); another one is refused (exit 2)\n"
+    "before anything is asked of the instrument. When the station's clock was set to another\n"
+    "offset (daylight saving), give it once as --new-utc-offset: the records up to the newest one\n"
+    "held keep the former offset, those after it take the new one, none is keyed twice.\n"
+    "Records the archive holds already\n"
     "are left as they are, so collecting again adds only what is new. Missing readings are\n"
-    "stored as NULL; a record whose date or time is missing is kept with its collection and\n"
-    "counted. Each collection also stores the record format it was read with. Everything one\n"
+    "stored as NULL; a record whose date or time is missing is kept once per station (known by\n"
+    "its values and its nearest keyed records) and counted. Each collection also stores the record format it "
+    "was read with. Everything one\n"
     "collection stores is one transaction: a failed download or an interrupted run leaves the\n"
     "archive as it was (a download cut short stores nothing and exits 4). The station's name is "
     "remembered with the instrument's USB serial\n"
     "number where it has one, so --station may be left out afterwards. Prints\n"
     "\"RECORDS: n, NEW: n, WITHOUT DATE OR TIME: n\" and \"NEWEST: YYYY-MM-DD HH:MM:SS UTC\".\n"
-    "Exit 7 when the archive cannot be opened or written.\n"
+    "Prints \"STORING RECORDS IN ARCHIVE...\" before storing. A PostgreSQL server restarted\n"
+    "during the download is connected to again for the store. Exit 7 when the archive cannot\n"
+    "be opened or written.\n"
     "\n"
     "example, station 12 logging every ten minutes on UTC+1, collected every hour by a timer:\n"
     "  vrncomm-cli --quiet collect /var/lib/vrncomm/archive.db --station st12 --count 144 \\\n"
@@ -121,7 +130,12 @@ void addRecordCommands(CLI::App& app, CommandRunner& chosen) {
     positional(collect, "ARCHIVE", collected.archive);
     collect.add_option("--station", collected.station)->type_name("NAME")->check(notEmpty());
     collect.add_option("--count", collected.count)->type_name("N|all")->check(recordCount());
-    collect.add_option("--utc-offset", collected.utcOffset)->type_name("+HH:MM")->check(utcOffset());
+    CLI::Option* offset =
+        collect.add_option("--utc-offset", collected.utcOffset)->type_name("+HH:MM")->check(utcOffset());
+    collect.add_option("--new-utc-offset", collected.newUtcOffset)
+        ->type_name("+HH:MM")
+        ->check(utcOffset())
+        ->excludes(offset);
 
     CLI::App& exportCommand = addCommand(app, kExport);
     ExportArgs& exported = runs(exportCommand, chosen, runExport);

@@ -54,9 +54,11 @@ TEST(ArchiveCommands, CollectThenExportGivesTheRecordFileWithoutTheUntimedRecord
     ASSERT_EQ(rig.run({"--simulate", "collect", rig.archive, "--station", "north", "--count", "5000"}),
               kExitOk)
         << rig.err.str();
-    EXPECT_NE(rig.out.str().find("STORING RECORDS IN ARCHIVE...\nRECORDS: 5000, NEW: " +
-                                 std::to_string(5000 - unkeyed) + ", WITHOUT DATE OR TIME: " +
-                                 std::to_string(unkeyed) + "\nNEWEST: 2026-01-05 03:59:00 UTC\n"),
+    EXPECT_EQ(rig.out.str().find("WRITING RECORDS TO FILE"), std::string::npos) << rig.out.str();
+    EXPECT_NE(rig.out.str().find("STORING RECORDS IN " + rig.archive +
+                                 "...\nRECORDS: 5000, NEW: " + std::to_string(5000 - unkeyed) +
+                                 ", WITHOUT DATE OR TIME: " + std::to_string(unkeyed) +
+                                 "\nNEWEST: 2026-01-05 03:59:00 UTC\n"),
               std::string::npos)
         << rig.out.str();
     ASSERT_EQ(rig.run({"--simulate", "collect", rig.archive, "--station", "north", "--count", "5000"}),
@@ -163,6 +165,89 @@ TEST(ArchiveCommands, AFormatWithoutDateAndTimeIsRefusedBeforeTheDownload) {
     EXPECT_NE(rig.err.str().find("has no Date field and Time field"), std::string::npos) << rig.err.str();
     for (const std::string& command : rig.instrument.commandLog)
         EXPECT_FALSE(command.starts_with("CMD340")) << command;
+}
+
+// A clock offset other than the station's would key every record a second time: refused, naming
+// both, before anything is asked of the instrument, unless it is given as the new one.
+TEST(ArchiveCommands, AnotherUtcOffsetIsRefusedUnlessItIsTheNewOne) {
+    ArchiveCliRig rig;
+    ASSERT_EQ(rig.run({"--simulate", "collect", rig.archive, "--station", "north", "--count", "100",
+                       "--utc-offset", "+01:00"}),
+              kExitOk)
+        << rig.err.str();
+    const size_t held = rig.out.str().find("NEW: ");
+    ASSERT_NE(held, std::string::npos);
+    const std::string firstNew = rig.out.str().substr(held, rig.out.str().find(',', held) - held);
+    rig.instrument.commandLog.clear();
+    EXPECT_EQ(rig.run({"--simulate", "collect", rig.archive, "--station", "north", "--count", "100",
+                       "--utc-offset", "+02:00"}),
+              kExitUsage);
+    EXPECT_NE(rig.err.str().find("station north is held with the UTC offset +01:00, not +02:00"),
+              std::string::npos)
+        << rig.err.str();
+    EXPECT_NE(rig.err.str().find("--new-utc-offset +02:00"), std::string::npos) << rig.err.str();
+    EXPECT_TRUE(rig.instrument.commandLog.empty());
+    // The same records under the new offset are the ones held.
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(rig.run({"--simulate", "collect", rig.archive, "--station", "north", "--count", "100",
+                           run == 0 ? "--new-utc-offset" : "--utc-offset", "+02:00"}),
+                  kExitOk)
+            << rig.err.str();
+        EXPECT_NE(rig.out.str().find("RECORDS: 100, NEW: 0,"), std::string::npos) << rig.out.str();
+    }
+    ASSERT_EQ(rig.run({"export", rig.archive, "--station", "north", "all.txt"}), kExitOk) << rig.err.str();
+    EXPECT_EQ("NEW: " + rig.file("all.txt").substr(0, rig.file("all.txt").find(' ')), firstNew);
+    EXPECT_EQ(rig.run({"--simulate", "collect", rig.archive, "--station", "north", "--utc-offset", "+02:00",
+                       "--new-utc-offset", "+03:00"}),
+              kExitUsage);
+    EXPECT_NE(rig.err.str().find("does not go with"), std::string::npos) << rig.err.str();
+}
+
+// A password in an archive's URL shows nowhere: not in the errors on stderr, not in --json's
+// arguments and errors, however the command fails.
+TEST(ArchiveCommands, APasswordInTheArchiveUrlShowsNowhere) {
+    const std::string url = "postgresql://vrn:s3cr%40t@127.0.0.1:1/weather?connect_timeout=2";
+    const std::string shown = "postgresql://vrn:***@127.0.0.1:1/weather?connect_timeout=2";
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int exit;
+        std::string says;
+    };
+    const std::vector<Row> rows = {
+        {"collect, no server",
+         {"--simulate", "collect", url, "--station", "n"},
+         kExitArchive,
+         "cannot open the archive " + shown},
+        {"export, no server",
+         {"export", url, "--station", "n", "out.txt"},
+         kExitArchive,
+         "cannot open the archive " + shown},
+        {"plot of it as a file", {"plot", url, "out.png"}, kExitUsage, "cannot read " + shown},
+        {"a mistake in the command line", {"collect", url, "extra"}, kExitUsage, "unexpected argument extra"},
+        {"not a URL",
+         {"export", "postgresql://vrn:s3cr%40t@db:99999/w", "--station", "n", "out.txt"},
+         kExitArchive,
+         "postgresql://vrn:***@db:99999/w"},
+        {"in an option",
+         {"export", "postgresql:///w?host=/nonexistent&password=s3cr%40t", "--station", "n", "out.txt"},
+         kExitArchive,
+         "postgresql:///w?host=/nonexistent&password=***"},
+    };
+    for (const Row& row : rows) {
+        for (const bool json : {false, true}) {
+            ArchiveCliRig rig;
+            std::vector<std::string> args = row.args;
+            if (json) args.insert(args.begin(), "--json");
+            EXPECT_EQ(rig.run(args), row.exit) << row.name << rig.err.str();
+            const std::string all = rig.out.str() + rig.err.str();
+            EXPECT_EQ(all.find("s3cr"), std::string::npos) << row.name << ": " << all;
+            EXPECT_NE(rig.err.str().find(row.says), std::string::npos) << row.name << ": " << rig.err.str();
+            if (json) {
+                EXPECT_NE(rig.out.str().find("***"), std::string::npos) << row.name << rig.out.str();
+            }
+        }
+    }
 }
 
 }  // namespace
